@@ -214,8 +214,50 @@ TEST_F(ZoApi, WipesLiteralSecretsFromItsArguments) {
     const QByteArray shown = commandLine.readAll();
     EXPECT_TRUE(shown.contains("--api-key"));
     EXPECT_FALSE(shown.contains("sesame"));
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(process.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    EXPECT_THAT(limits.readAll().toStdString(), testing::ContainsRegex("Max core file size +0 +0 "));
     process.kill();
     process.waitForFinished();
+}
+
+TEST_F(ZoApi, ShowsNoSecretWhateverTheServerSays) {
+    // Says back all that it hears, in every place where a server can speak.
+    const auto echo = [](const QByteArray& AStatus, const QByteArray& APlace) {
+        return [=](const QByteArray& ARequest) {
+            QByteArray heard;
+            for (const QByteArray& line : ARequest.split('\n')) {
+                if (line.contains("planted") || line.startsWith("Authorization"))
+                    heard += line.trimmed() + ' ';
+            }
+            return TRawServer::Answer(heard, "text/plain", AStatus + ' ' + heard,
+                                      "X-Echo: " + heard +
+                                          "\r\nSet-Cookie: session=planted-session; Path=/\r\n" + APlace);
+        };
+    };
+    const TRawServer refusing(TRawServer::Answering(echo("401", {})));
+    const TRawServer moved(TRawServer::Answering(echo("302", "Location: file:///x?key=planted-key\r\n")));
+    const TRawServer silent([](TRawServer::TConnection& AConnection) { AConnection.ReadRequest(); });
+    const QByteArray nowhere = "http://user:planted-password@127.0.0.1:" + QByteArray::number(ClosedPort());
+    Write(QStringLiteral("secret"), "planted-key");
+    qputenv("ZO_TEST_SECRET", "planted-user:planted-key");
+    const QByteArray basic = QByteArray("planted-user:planted-key").toBase64();
+    const QStringList secrets[] = {
+        {"--api-key", "planted-key"}, {"--bearer", "@secret"}, {"--basic", "env:ZO_TEST_SECRET"}};
+    for (const QByteArray& url : {refusing.Url({}), moved.Url({}), silent.Url({}), nowhere}) {
+        for (const QStringList& secret : secrets) {
+            EXPECT_EQ(Run(QStringList{"call", "pets.yaml", "getPet", "--set", "id=1", "--verbose", "--server",
+                                      QString::fromLatin1(url)} +
+                          secret),
+                      1);
+            const std::string shown = (Output + Errors).toStdString();
+            EXPECT_THAT(shown, testing::HasSubstr("> GET http://127.0.0.1"));
+            EXPECT_THAT(shown, testing::Not(testing::HasSubstr("planted"))) << secret.front().toStdString();
+            EXPECT_THAT(shown, testing::Not(testing::HasSubstr(basic.toStdString())));
+        }
+    }
+    qunsetenv("ZO_TEST_SECRET");
+    EXPECT_TRUE(refusing.Requests().value(0).contains("X-Key: planted-key"));
 }
 
 TEST_F(ZoApi, FailsWithOneAndTheFailureAsTheExplorerShowsIt) {
